@@ -1,0 +1,794 @@
+#include "platform/connection.h"
+#include "platform/sqlnames.h"
+
+#include <QAtomicInteger>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QUrl>
+#include <QVariant>
+
+#include <algorithm>
+
+// Forms accepted besides those in the header:
+//  - sqlite:///abs/path is an absolute file, sqlite://sub/file.db a file relative to the data
+//    folder; the path is percent-decoded and an optional ?query gives driver options
+//    (sqlite:///x.db?QSQLITE_OPEN_READONLY);
+//  - postgresql://user:password@host:port/database?sslmode=require (postgres:// too): user,
+//    password, host and database are percent-decoded, the user information ends at the last '@'
+//    (so an unencoded '@', '/' or '?' in a password still works), an IPv6 host goes in brackets,
+//    every part may be missing, and the query gives driver options;
+//  - key=value values may be quoted with ", ' (a doubled quote stands for itself) or {} (a
+//    doubled } stands for itself); a key may appear only once; Driver defaults to sqlite;
+//  - the legacy provider string ignores every key but Provider and Data Source.
+// Driver options are checked against a short list per driver; nothing else reaches
+// QSqlDatabase::setConnectOptions(). PostgreSQL connections give up after 15 s unless the
+// options say otherwise (connect_timeout), so that an unreachable server does not hang the caller.
+
+namespace Norvix {
+
+namespace {
+
+const QString kSqlite = QStringLiteral("QSQLITE");
+const QString kPostgres = QStringLiteral("QPSQL");
+const QString kOdbc = QStringLiteral("QODBC");
+
+constexpr int kSqliteBusyTimeoutMs = 5000;
+constexpr int kPostgresConnectTimeoutS = 15;
+
+[[noreturn]] void badString(const QString &message)
+{
+    throw DataError(DataError::BadConnectionString, message);
+}
+
+[[noreturn]] void failed(const QString &message)
+{
+    throw DataError(DataError::ConnectionFailed, message);
+}
+
+// Keys are compared lowercased with runs of blanks made one space ("User  Id" = "user id").
+QString normalKey(const QString &key)
+{
+    return key.simplified().toLower();
+}
+
+bool isPasswordKey(const QString &normal)
+{
+    return normal == QLatin1String("pwd") || normal.contains(QLatin1String("password"));
+}
+
+// A short, printable rendering of a key or option name for messages.
+QString shown(const QString &text)
+{
+    QString s = text.simplified();
+    if (s.size() > 40)
+        s = s.left(40) + QStringLiteral("...");
+    return s;
+}
+
+struct Pair
+{
+    QString key;    // as written, trimmed
+    QString normal; // normalKey(key)
+    QString value;  // unquoted
+    QString raw;    // the whole element as written, without the separating ';'
+    bool braced = false; // the value was written in {}
+    bool quoted = false; // the value was written in quotes or {}
+};
+
+// Splits "key=value;key=value". Values may be quoted with " or ' or {}; inside, a doubled closing
+// character stands for itself. Messages name keys, never values, and stay vague about text that
+// follows a password, since a password with an unquoted ';' spills into the next element.
+QList<Pair> splitPairs(const QString &s)
+{
+    QList<Pair> pairs;
+    const qsizetype n = s.size();
+    qsizetype i = 0;
+    bool afterPassword = false;
+    const auto afterPasswordError = [] {
+        badString(QStringLiteral("La stringa di connessione contiene un elemento non valido dopo la password: "
+                                 "una password che contiene ';' va racchiusa tra virgolette."));
+    };
+    while (i < n) {
+        while (i < n && (s.at(i).isSpace() || s.at(i) == QLatin1Char(';')))
+            ++i;
+        if (i >= n)
+            break;
+        const qsizetype start = i;
+        while (i < n && s.at(i) != QLatin1Char('=') && s.at(i) != QLatin1Char(';'))
+            ++i;
+        if (i >= n || s.at(i) != QLatin1Char('=')) {
+            if (afterPassword)
+                afterPasswordError();
+            badString(QStringLiteral("La stringa di connessione contiene un elemento senza '=' (elemento %1).")
+                          .arg(pairs.size() + 1));
+        }
+        Pair p;
+        p.key = s.mid(start, i - start).trimmed();
+        p.normal = normalKey(p.key);
+        if (p.key.isEmpty())
+            badString(QStringLiteral("La stringa di connessione contiene un valore senza nome (elemento %1).")
+                          .arg(pairs.size() + 1));
+        ++i; // '='
+        while (i < n && s.at(i).isSpace())
+            ++i;
+        const QChar open = i < n ? s.at(i) : QChar();
+        if (open == QLatin1Char('"') || open == QLatin1Char('\'') || open == QLatin1Char('{')) {
+            const QChar close = open == QLatin1Char('{') ? QLatin1Char('}') : open;
+            p.braced = open == QLatin1Char('{');
+            p.quoted = true;
+            ++i;
+            bool closed = false;
+            while (i < n) {
+                if (s.at(i) == close) {
+                    if (i + 1 < n && s.at(i + 1) == close) {
+                        p.value += close;
+                        i += 2;
+                        continue;
+                    }
+                    ++i;
+                    closed = true;
+                    break;
+                }
+                p.value += s.at(i++);
+            }
+            if (!closed)
+                badString(QStringLiteral("Nella stringa di connessione il valore di %1 apre %2 senza chiuderlo.")
+                              .arg(shown(p.key), QString(open)));
+            while (i < n && s.at(i).isSpace())
+                ++i;
+            if (i < n && s.at(i) != QLatin1Char(';'))
+                badString(QStringLiteral("Nella stringa di connessione il valore di %1 prosegue dopo %2.")
+                              .arg(shown(p.key), QString(close)));
+        } else {
+            const qsizetype valueStart = i;
+            while (i < n && s.at(i) != QLatin1Char(';'))
+                ++i;
+            p.value = s.mid(valueStart, i - valueStart).trimmed();
+        }
+        p.raw = s.mid(start, i - start).trimmed();
+        afterPassword = isPasswordKey(p.normal) && !p.quoted;
+        pairs.append(p);
+    }
+    return pairs;
+}
+
+const Pair *findPair(const QList<Pair> &pairs, std::initializer_list<const char *> keys)
+{
+    for (const Pair &p : pairs)
+        for (const char *k : keys)
+            if (p.normal == QLatin1String(k))
+                return &p;
+    return nullptr;
+}
+
+// Backslashes are path separators here; a relative path is taken in `dataFolder`.
+QString filePath(const QString &path, const QString &dataFolder)
+{
+    QString p = path;
+    p.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    if (p.isEmpty())
+        return p;
+    if (QDir::isRelativePath(p) && !dataFolder.isEmpty()) {
+        QString folder = dataFolder;
+        folder.replace(QLatin1Char('\\'), QLatin1Char('/'));
+        if (!folder.endsWith(QLatin1Char('/')))
+            folder += QLatin1Char('/');
+        p = folder + p;
+    }
+    return QDir::cleanPath(p);
+}
+
+// ---- driver options ------------------------------------------------------------------------
+
+struct OptionRule
+{
+    enum Kind { Flag, Integer, Choice, Name };
+    const char *name;
+    Kind kind;
+    int min = 0;
+    int max = 0;
+    QStringList choices = {};
+};
+
+QList<OptionRule> optionRules(const QString &driver)
+{
+    if (driver == kSqlite)
+        return {{"QSQLITE_BUSY_TIMEOUT", OptionRule::Integer, 0, 600000},
+                {"QSQLITE_OPEN_READONLY", OptionRule::Flag}};
+    if (driver == kPostgres)
+        return {{"connect_timeout", OptionRule::Integer, 0, 3600},
+                {"sslmode", OptionRule::Choice, 0, 0,
+                 {QStringLiteral("disable"), QStringLiteral("allow"), QStringLiteral("prefer"),
+                  QStringLiteral("require"), QStringLiteral("verify-ca"), QStringLiteral("verify-full")}},
+                {"application_name", OptionRule::Name}};
+    if (driver == kOdbc)
+        return {{"SQL_ATTR_LOGIN_TIMEOUT", OptionRule::Integer, 0, 3600},
+                {"SQL_ATTR_CONNECTION_TIMEOUT", OptionRule::Integer, 0, 3600},
+                {"SQL_ATTR_ACCESS_MODE", OptionRule::Choice, 0, 0,
+                 {QStringLiteral("SQL_MODE_READ_ONLY"), QStringLiteral("SQL_MODE_READ_WRITE")}}};
+    return {};
+}
+
+// Checks "name[=value]" items and returns them in the driver's spelling, joined by ';'.
+QString checkOptions(const QString &driver, const QStringList &items)
+{
+    static const QRegularExpression nameValue(QStringLiteral("^[A-Za-z0-9_.-]{1,63}$"));
+    const QList<OptionRule> rules = optionRules(driver);
+    QStringList out;
+    QStringList seen;
+    for (const QString &item : items) {
+        const QString text = item.trimmed();
+        if (text.isEmpty())
+            continue;
+        const qsizetype eq = text.indexOf(QLatin1Char('='));
+        const QString name = (eq < 0 ? text : text.left(eq)).trimmed();
+        const QString value = eq < 0 ? QString() : text.mid(eq + 1).trimmed();
+        const auto rule = std::find_if(rules.begin(), rules.end(), [&](const OptionRule &r) {
+            return name.compare(QLatin1String(r.name), Qt::CaseInsensitive) == 0;
+        });
+        if (rule == rules.end()) {
+            QStringList allowed;
+            for (const OptionRule &r : rules)
+                allowed << QLatin1String(r.name);
+            badString(allowed.isEmpty()
+                          ? QStringLiteral("L'opzione \"%1\" non è ammessa: il driver %2 non accetta opzioni.")
+                                .arg(shown(name), driver)
+                          : QStringLiteral("L'opzione \"%1\" non è ammessa con il driver %2 (opzioni ammesse: %3).")
+                                .arg(shown(name), driver, allowed.join(QStringLiteral(", "))));
+        }
+        const QString canonical = QLatin1String(rule->name);
+        if (seen.contains(canonical))
+            badString(QStringLiteral("L'opzione %1 compare più volte.").arg(canonical));
+        seen << canonical;
+        const auto badValue = [&] {
+            badString(QStringLiteral("Valore non valido per l'opzione %1.").arg(canonical));
+        };
+        switch (rule->kind) {
+        case OptionRule::Flag:
+            if (eq >= 0)
+                badValue();
+            out << canonical;
+            break;
+        case OptionRule::Integer: {
+            bool ok = false;
+            const int v = value.toInt(&ok);
+            static const QRegularExpression digits(QStringLiteral("^[0-9]{1,9}$"));
+            if (!ok || !digits.match(value).hasMatch() || v < rule->min || v > rule->max)
+                badValue();
+            out << canonical + QLatin1Char('=') + QString::number(v);
+            break;
+        }
+        case OptionRule::Choice: {
+            const auto choice = std::find_if(rule->choices.begin(), rule->choices.end(), [&](const QString &c) {
+                return c.compare(value, Qt::CaseInsensitive) == 0;
+            });
+            if (choice == rule->choices.end())
+                badValue();
+            out << canonical + QLatin1Char('=') + *choice;
+            break;
+        }
+        case OptionRule::Name:
+            if (!nameValue.match(value).hasMatch())
+                badValue();
+            out << canonical + QLatin1Char('=') + value;
+            break;
+        }
+    }
+    return out.join(QLatin1Char(';'));
+}
+
+// ---- the forms -----------------------------------------------------------------------------
+
+QString percentDecoded(const QString &text)
+{
+    return QUrl::fromPercentEncoding(text.toUtf8());
+}
+
+// The options of a URL query: "a=1&b=2", names and values percent-decoded.
+QStringList queryOptions(const QString &query)
+{
+    QStringList items;
+    for (const QString &part : query.split(QLatin1Char('&'), Qt::SkipEmptyParts)) {
+        const qsizetype eq = part.indexOf(QLatin1Char('='));
+        if (eq < 0)
+            items << percentDecoded(part);
+        else
+            items << percentDecoded(part.left(eq)) + QLatin1Char('=') + percentDecoded(part.mid(eq + 1));
+    }
+    return items;
+}
+
+ConnectionSpec parseSqliteUrl(const QString &rest, const QString &dataFolder)
+{
+    ConnectionSpec spec;
+    spec.driver = kSqlite;
+    QString path = rest;
+    const qsizetype q = path.indexOf(QLatin1Char('?'));
+    if (q >= 0) {
+        spec.options = checkOptions(kSqlite, queryOptions(path.mid(q + 1)));
+        path.truncate(q);
+    }
+    path = percentDecoded(path);
+    if (path.isEmpty() || path == QLatin1String("/"))
+        badString(QStringLiteral("L'indirizzo sqlite:// non indica alcun file."));
+    // sqlite:///abs is absolute; sqlite://sub/file.db is relative to the data folder.
+    spec.database = filePath(path, dataFolder);
+    return spec;
+}
+
+ConnectionSpec parsePostgresUrl(const QString &rest)
+{
+    ConnectionSpec spec;
+    spec.driver = kPostgres;
+    QString hostPart = rest;
+    // The user information ends at the last '@': a password may then carry '@', '/' or '?'
+    // unencoded, and nothing of it reaches a message.
+    const qsizetype at = rest.lastIndexOf(QLatin1Char('@'));
+    if (at >= 0) {
+        const QString userInfo = rest.left(at);
+        hostPart = rest.mid(at + 1);
+        const qsizetype colon = userInfo.indexOf(QLatin1Char(':'));
+        spec.user = percentDecoded(colon < 0 ? userInfo : userInfo.left(colon));
+        if (colon >= 0)
+            spec.password = percentDecoded(userInfo.mid(colon + 1));
+    }
+    QString query;
+    const qsizetype q = hostPart.indexOf(QLatin1Char('?'));
+    if (q >= 0) {
+        query = hostPart.mid(q + 1);
+        hostPart.truncate(q);
+    }
+    const qsizetype slash = hostPart.indexOf(QLatin1Char('/'));
+    if (slash >= 0) {
+        spec.database = percentDecoded(hostPart.mid(slash + 1));
+        hostPart.truncate(slash);
+    }
+    QString portText;
+    if (hostPart.startsWith(QLatin1Char('['))) {
+        const qsizetype close = hostPart.indexOf(QLatin1Char(']'));
+        if (close < 0)
+            badString(QStringLiteral("Nell'indirizzo postgresql:// manca la ']' che chiude l'indirizzo IPv6."));
+        spec.host = hostPart.mid(1, close - 1);
+        const QString after = hostPart.mid(close + 1);
+        if (after.startsWith(QLatin1Char(':')))
+            portText = after.mid(1);
+        else if (!after.isEmpty())
+            badString(QStringLiteral("Nell'indirizzo postgresql:// l'indirizzo IPv6 è seguito da testo non valido."));
+        static const QRegularExpression ipv6(QStringLiteral("^[0-9A-Fa-f:.]+(%[A-Za-z0-9_.-]+)?$"));
+        if (!ipv6.match(spec.host).hasMatch())
+            badString(QStringLiteral("Nell'indirizzo postgresql:// l'indirizzo IPv6 non è valido."));
+    } else {
+        const qsizetype colon = hostPart.indexOf(QLatin1Char(':'));
+        if (colon >= 0) {
+            if (hostPart.indexOf(QLatin1Char(':'), colon + 1) >= 0)
+                badString(QStringLiteral("Nell'indirizzo postgresql:// un indirizzo IPv6 va scritto tra parentesi "
+                                         "quadre."));
+            portText = hostPart.mid(colon + 1);
+            hostPart.truncate(colon);
+        }
+        spec.host = percentDecoded(hostPart);
+    }
+    if (!portText.isEmpty()) {
+        static const QRegularExpression digits(QStringLiteral("^[0-9]{1,5}$"));
+        const int port = portText.toInt();
+        if (!digits.match(portText).hasMatch() || port < 1 || port > 65535)
+            badString(QStringLiteral("Nell'indirizzo postgresql:// la porta \"%1\" non è valida.")
+                          .arg(shown(portText)));
+        spec.port = port;
+    }
+    spec.options = checkOptions(kPostgres, queryOptions(query));
+    return spec;
+}
+
+ConnectionSpec parseLegacy(const QList<Pair> &pairs, const QString &dataFolder)
+{
+    const Pair *provider = findPair(pairs, {"provider"});
+    const QString name = provider->value.trimmed();
+    if (!name.startsWith(QLatin1String("Microsoft.Jet.OLEDB"), Qt::CaseInsensitive)
+        && !name.startsWith(QLatin1String("Microsoft.ACE.OLEDB"), Qt::CaseInsensitive))
+        badString(QStringLiteral("Il provider \"%1\" non è supportato: indicare un file SQLite, PostgreSQL o ODBC.")
+                      .arg(shown(name)));
+    const Pair *source = findPair(pairs, {"data source"});
+    if (!source || source->value.trimmed().isEmpty())
+        badString(QStringLiteral("La stringa di connessione con Provider non indica il file (Data Source)."));
+    ConnectionSpec spec;
+    spec.driver = kSqlite;
+    spec.database = filePath(source->value.trimmed(), dataFolder);
+    return spec;
+}
+
+QString driverFromName(const QString &name)
+{
+    const QString lower = name.trimmed().toLower();
+    if (lower == QLatin1String("sqlite") || lower == QLatin1String("sqlite3") || lower == QLatin1String("qsqlite"))
+        return kSqlite;
+    if (lower == QLatin1String("postgresql") || lower == QLatin1String("postgres") || lower == QLatin1String("pgsql")
+        || lower == QLatin1String("qpsql"))
+        return kPostgres;
+    if (lower == QLatin1String("odbc") || lower == QLatin1String("qodbc"))
+        return kOdbc;
+    static const QRegularExpression qtName(QStringLiteral("^Q[A-Z0-9_]{1,30}$"));
+    if (qtName.match(name.trimmed()).hasMatch())
+        return name.trimmed();
+    badString(QStringLiteral("Il driver \"%1\" non è riconosciuto (ammessi: sqlite, postgresql, odbc o il nome di un "
+                             "driver Qt come QSQLITE).")
+                  .arg(shown(name)));
+}
+
+ConnectionSpec parseKeyValues(const QList<Pair> &pairs, const QString &dataFolder, const QString &databaseName)
+{
+    struct Key
+    {
+        const char *name; // normalised
+        const char *canonical;
+    };
+    static const Key keys[] = {
+        {"driver", "Driver"},    {"database", "Database"}, {"data source", "Database"}, {"host", "Host"},
+        {"server", "Host"},      {"port", "Port"},         {"user id", "User"},         {"user", "User"},
+        {"uid", "User"},         {"password", "Password"}, {"pwd", "Password"},         {"options", "Options"},
+    };
+    QHash<QString, QString> values; // canonical key -> value
+    bool afterPassword = false;
+    for (const Pair &p : pairs) {
+        const Key *key = nullptr;
+        for (const Key &k : keys)
+            if (p.normal == QLatin1String(k.name))
+                key = &k;
+        if (!key) {
+            if (afterPassword)
+                badString(QStringLiteral("La stringa di connessione contiene un elemento non valido dopo la password: "
+                                         "una password che contiene ';' va racchiusa tra virgolette."));
+            badString(QStringLiteral("La chiave \"%1\" non è ammessa nella stringa di connessione (ammesse: Driver, "
+                                     "Database, Data Source, Host, Server, Port, User Id, User, UID, Password, PWD, "
+                                     "Options).")
+                          .arg(shown(p.key)));
+        }
+        const QString canonical = QLatin1String(key->canonical);
+        if (values.contains(canonical))
+            badString(QStringLiteral("La chiave %1 compare più volte nella stringa di connessione.")
+                          .arg(shown(p.key)));
+        values.insert(canonical, p.value);
+        afterPassword = canonical == QLatin1String("Password") && !p.quoted;
+    }
+
+    ConnectionSpec spec;
+    spec.driver = values.contains(QStringLiteral("Driver")) ? driverFromName(values.value(QStringLiteral("Driver")))
+                                                            : kSqlite;
+    spec.user = values.value(QStringLiteral("User"));
+    spec.password = values.value(QStringLiteral("Password"));
+    spec.host = values.value(QStringLiteral("Host")).trimmed();
+    const QString database = values.value(QStringLiteral("Database")).trimmed();
+    if (values.contains(QStringLiteral("Port"))) {
+        const QString portText = values.value(QStringLiteral("Port")).trimmed();
+        static const QRegularExpression digits(QStringLiteral("^[0-9]{1,5}$"));
+        const int port = portText.toInt();
+        if (!digits.match(portText).hasMatch() || port < 1 || port > 65535)
+            badString(QStringLiteral("La porta \"%1\" non è valida.").arg(shown(portText)));
+        spec.port = port;
+    }
+    if (spec.driver == kSqlite) {
+        if (!spec.host.isEmpty() || spec.port != -1)
+            badString(QStringLiteral("Host, Server e Port non valgono per un file SQLite: per un server indicare "
+                                     "Driver=postgresql."));
+        // SQLite has no users: User and Password are accepted and ignored.
+        spec.user.clear();
+        spec.password.clear();
+        spec.database = filePath(database.isEmpty() ? filePath(databaseName, dataFolder) : database, dataFolder);
+        if (spec.database.isEmpty())
+            badString(QStringLiteral("La stringa di connessione non indica il file SQLite (Database)."));
+    } else {
+        spec.database = database;
+    }
+    spec.options = checkOptions(spec.driver, values.value(QStringLiteral("Options")).split(QLatin1Char(';')));
+    return spec;
+}
+
+// ---- opening -------------------------------------------------------------------------------
+
+// Removes passwords from a driver's message: the given secrets in every form a driver might echo
+// them, and any "password=..." / "pwd=..." it quotes.
+QString scrubbed(QString text, QStringList secrets)
+{
+    secrets.removeAll(QString());
+    std::sort(secrets.begin(), secrets.end(), [](const QString &a, const QString &b) { return a.size() > b.size(); });
+    const QString mask = QStringLiteral("***");
+    for (const QString &secret : secrets) {
+        QString quoted = secret;
+        quoted.replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('\''), QStringLiteral("\\'"));
+        for (const QString &form : {quoted, QString::fromLatin1(QUrl::toPercentEncoding(secret)), secret})
+            if (!form.isEmpty())
+                text.replace(form, mask);
+    }
+    static const QRegularExpression assignment(
+        QStringLiteral(R"((password|pwd)(\s*=\s*)('(?:[^'\\]|\\.)*'?|"[^"]*"?|\{[^}]*\}?|[^;\s]*))"),
+        QRegularExpression::CaseInsensitiveOption);
+    text.replace(assignment, QStringLiteral("\\1\\2") + mask);
+    return text;
+}
+
+// The passwords a spec carries, including those inside an ODBC string.
+QStringList secretsOf(const ConnectionSpec &spec)
+{
+    QStringList secrets{spec.password};
+    if (spec.driver == kOdbc) {
+        try {
+            for (const Pair &p : splitPairs(spec.database))
+                if (isPasswordKey(p.normal))
+                    secrets << p.value << p.raw.mid(p.raw.indexOf(QLatin1Char('=')) + 1).trimmed();
+        } catch (const DataError &) {
+            secrets << spec.database; // unreadable: hide it whole
+        }
+    }
+    return secrets;
+}
+
+// Qt's ODBC driver puts "DSN=" before a string that names no DRIVER= or SERVER=: hand it the
+// DSN's value first and the rest after, so that the string reaches the driver manager as given.
+QString odbcDatabaseName(const QString &odbc)
+{
+    if (odbc.contains(QLatin1String("DRIVER="), Qt::CaseInsensitive)
+        || odbc.contains(QLatin1String("SERVER="), Qt::CaseInsensitive)
+        || odbc.contains(QLatin1String(".dsn"), Qt::CaseInsensitive))
+        return odbc;
+    QList<Pair> pairs;
+    try {
+        pairs = splitPairs(odbc);
+    } catch (const DataError &) {
+        return odbc;
+    }
+    const Pair *dsn = findPair(pairs, {"dsn"});
+    if (!dsn)
+        return odbc;
+    QStringList rest;
+    for (const Pair &p : pairs)
+        if (&p != dsn)
+            rest << p.raw;
+    QString value = dsn->raw.mid(dsn->raw.indexOf(QLatin1Char('=')) + 1).trimmed();
+    rest.prepend(value);
+    return rest.join(QLatin1Char(';'));
+}
+
+enum class FileKind { Sqlite, Empty, Jet, Other };
+
+FileKind fileKind(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        failed(QStringLiteral("Impossibile leggere il file di database %1: %2.").arg(path, f.errorString()));
+    const QByteArray head = f.read(20);
+    if (head.isEmpty())
+        return FileKind::Empty;
+    if (head.startsWith(QByteArray("SQLite format 3\0", 16)))
+        return FileKind::Sqlite;
+    const QByteArray jet = head.mid(4, 15);
+    if (jet == "Standard Jet DB" || jet == "Standard ACE DB")
+        return FileKind::Jet;
+    return FileKind::Other;
+}
+
+// An SQLite file must exist: the driver would otherwise create an empty database in its place.
+void checkSqliteFile(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        failed(QStringLiteral("Il database %1 non esiste.").arg(QDir::toNativeSeparators(path)));
+    if (!info.isFile())
+        failed(QStringLiteral("%1 non è un file di database.").arg(QDir::toNativeSeparators(path)));
+    switch (fileKind(path)) {
+    case FileKind::Sqlite:
+    case FileKind::Empty: // SQLite takes an empty file as an empty database
+        return;
+    case FileKind::Jet:
+        failed(QStringLiteral("Il file %1 è un database Jet di una versione precedente e non può essere modificato: "
+                              "convertirlo in un database SQLite.")
+                   .arg(QDir::toNativeSeparators(path)));
+    case FileKind::Other:
+        failed(QStringLiteral("Il file %1 non è un database SQLite.").arg(QDir::toNativeSeparators(path)));
+    }
+}
+
+// "file:" URI of a path, so that SQLite opens it without ever creating it (mode=rw / mode=ro).
+QString sqliteUri(const QString &path, bool readOnly)
+{
+    const QByteArray encoded = QUrl::toPercentEncoding(QFileInfo(path).absoluteFilePath(), "/");
+    return QStringLiteral("file:") + QString::fromLatin1(encoded) + (readOnly ? QStringLiteral("?mode=ro")
+                                                                              : QStringLiteral("?mode=rw"));
+}
+
+bool hasOption(const QString &options, const QString &name)
+{
+    for (const QString &item : options.split(QLatin1Char(';'), Qt::SkipEmptyParts))
+        if (item.section(QLatin1Char('='), 0, 0) == name)
+            return true;
+    return false;
+}
+
+QString describe(const ConnectionSpec &spec)
+{
+    if (spec.driver == kSqlite)
+        return QDir::toNativeSeparators(spec.database);
+    if (spec.driver == kPostgres) {
+        QString where = spec.host.isEmpty() ? QStringLiteral("server locale") : spec.host;
+        if (spec.port != -1)
+            where += QLatin1Char(':') + QString::number(spec.port);
+        return QStringLiteral("PostgreSQL \"%1\" su %2").arg(spec.database, where);
+    }
+    if (spec.driver == kOdbc)
+        return QStringLiteral("ODBC");
+    return spec.driver;
+}
+
+QString nextConnectionName()
+{
+    static QAtomicInteger<quint64> counter;
+    return QStringLiteral("norvix-connection-%1").arg(counter.fetchAndAddRelaxed(1));
+}
+
+} // namespace
+
+ConnectionSpec parseConnectionString(const QString &connectionString, const QString &dataFolder,
+                                     const QString &databaseName)
+{
+    const QString cs = connectionString.trimmed();
+    if (cs.isEmpty()) {
+        ConnectionSpec spec;
+        spec.driver = kSqlite;
+        if (databaseName.trimmed().isEmpty())
+            badString(QStringLiteral("Nessun database indicato: la stringa di connessione è vuota e manca il nome "
+                                     "del database."));
+        spec.database = filePath(databaseName.trimmed(), dataFolder);
+        return spec;
+    }
+
+    static const QRegularExpression url(QStringLiteral("^([A-Za-z][A-Za-z0-9+.-]*)://"));
+    const QRegularExpressionMatch m = url.match(cs);
+    if (m.hasMatch()) {
+        const QString scheme = m.captured(1).toLower();
+        const QString rest = cs.mid(m.capturedLength());
+        if (scheme == QLatin1String("sqlite"))
+            return parseSqliteUrl(rest, dataFolder);
+        if (scheme == QLatin1String("postgresql") || scheme == QLatin1String("postgres"))
+            return parsePostgresUrl(rest);
+        badString(QStringLiteral("Gli indirizzi %1:// non sono supportati (ammessi: sqlite://, postgresql://).")
+                      .arg(shown(m.captured(1))));
+    }
+
+    if (!cs.contains(QLatin1Char('=')))
+        badString(QStringLiteral("La stringa di connessione non è nella forma chiave=valore né un indirizzo "
+                                 "sqlite:// o postgresql://: per un file SQLite indicare Database=FILE o "
+                                 "sqlite:///FILE."));
+    const QList<Pair> pairs = splitPairs(cs);
+    if (findPair(pairs, {"provider"}))
+        return parseLegacy(pairs, dataFolder);
+    const Pair *driver = findPair(pairs, {"driver"});
+    if (findPair(pairs, {"dsn", "filedsn"}) || (driver && driver->braced)) {
+        ConnectionSpec spec;
+        spec.driver = kOdbc;
+        spec.database = cs;
+        return spec;
+    }
+    return parseKeyValues(pairs, dataFolder, databaseName);
+}
+
+std::shared_ptr<Connection> Connection::open(const QString &connectionString, const QString &dataFolder,
+                                             const QString &databaseName)
+{
+    return open(parseConnectionString(connectionString, dataFolder, databaseName), connectionString);
+}
+
+std::shared_ptr<Connection> Connection::open(const ConnectionSpec &spec, const QString &connectionString)
+{
+    if (!QSqlDatabase::isDriverAvailable(spec.driver))
+        failed(QStringLiteral("Il driver di database %1 non è disponibile.").arg(spec.driver));
+
+    std::shared_ptr<Connection> c(new Connection);
+    c->m_connectionString = connectionString;
+    c->m_spec = spec;
+    // A spec may come from elsewhere than parseConnectionString(): its options are checked again.
+    c->m_spec.options = checkOptions(spec.driver, spec.options.split(QLatin1Char(';')));
+    const bool sqlite = c->m_spec.driver == kSqlite;
+    const bool readOnly = sqlite && hasOption(c->m_spec.options, QStringLiteral("QSQLITE_OPEN_READONLY"));
+    if (sqlite)
+        checkSqliteFile(c->m_spec.database);
+
+    c->m_name = nextConnectionName();
+    // If anything below throws, the destructor of `c` removes the connection again.
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(c->m_spec.driver, c->m_name);
+        QStringList options;
+        if (!c->m_spec.options.isEmpty())
+            options << c->m_spec.options;
+        if (sqlite) {
+            db.setDatabaseName(sqliteUri(c->m_spec.database, readOnly));
+            options << QStringLiteral("QSQLITE_OPEN_URI");
+            if (!hasOption(c->m_spec.options, QStringLiteral("QSQLITE_BUSY_TIMEOUT")))
+                options << QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kSqliteBusyTimeoutMs);
+        } else {
+            db.setDatabaseName(c->m_spec.driver == kOdbc ? odbcDatabaseName(c->m_spec.database) : c->m_spec.database);
+            if (!c->m_spec.host.isEmpty())
+                db.setHostName(c->m_spec.host);
+            if (c->m_spec.port != -1)
+                db.setPort(c->m_spec.port);
+            if (!c->m_spec.user.isEmpty())
+                db.setUserName(c->m_spec.user);
+            if (!c->m_spec.password.isEmpty())
+                db.setPassword(c->m_spec.password);
+            if (c->m_spec.driver == kPostgres && !hasOption(c->m_spec.options, QStringLiteral("connect_timeout")))
+                options << QStringLiteral("connect_timeout=%1").arg(kPostgresConnectTimeoutS);
+        }
+        db.setConnectOptions(options.join(QLatin1Char(';')));
+
+        if (!db.open()) {
+            const QSqlError error = db.lastError();
+            const QString native = error.databaseText().trimmed();
+            failed(QStringLiteral("Impossibile aprire il database %1: %2")
+                       .arg(describe(c->m_spec),
+                            scrubbed(native.isEmpty() ? error.text() : native, secretsOf(c->m_spec))));
+        }
+
+        if (sqlite) {
+            QStringList pragmas;
+            if (!readOnly)
+                pragmas << QStringLiteral("PRAGMA journal_mode=WAL");
+            pragmas << QStringLiteral("PRAGMA synchronous=FULL") << QStringLiteral("PRAGMA foreign_keys=ON");
+            for (const QString &pragma : pragmas) {
+                QSqlQuery q(db);
+                if (!q.exec(pragma))
+                    failed(QStringLiteral("Impossibile preparare il database %1 (%2): %3")
+                               .arg(describe(c->m_spec), pragma, q.lastError().text()));
+            }
+        }
+
+        switch (db.driver()->dbmsType()) {
+        case QSqlDriver::SQLite:
+            c->m_dialect = SqlDialect::Sqlite;
+            break;
+        case QSqlDriver::PostgreSQL:
+            c->m_dialect = SqlDialect::PostgreSql;
+            break;
+        default:
+            c->m_dialect = SqlDialect::Other;
+            break;
+        }
+    }
+    return c;
+}
+
+Connection::~Connection()
+{
+    Close();
+}
+
+QSqlDatabase Connection::database() const
+{
+    if (m_name.isEmpty() || !QSqlDatabase::contains(m_name))
+        return QSqlDatabase();
+    return QSqlDatabase::database(m_name, false);
+}
+
+bool Connection::isOpen() const
+{
+    return database().isOpen();
+}
+
+void Connection::Close()
+{
+    m_tables.clear();
+    if (m_name.isEmpty())
+        return;
+    if (QSqlDatabase::contains(m_name)) {
+        {
+            QSqlDatabase db = QSqlDatabase::database(m_name, false);
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(m_name);
+    }
+    m_name.clear();
+}
+
+} // namespace Norvix

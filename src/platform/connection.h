@@ -1,0 +1,91 @@
+#pragma once
+
+// Connections to the edited data.
+//
+// Connection strings:
+//  - empty: the SQLite file DbPath + DatabaseName;
+//  - "key=value;key=value" (keys case-insensitive, values may be quoted with " or '): Driver
+//    (sqlite, postgresql, odbc, or a Qt driver name such as QSQLITE), Database or Data Source,
+//    Host or Server, Port, User Id / User / UID, Password / PWD, Options; any other key is an
+//    error;
+//  - URLs: sqlite:///path/file.db (sqlite://dir/file.db is relative to the data folder),
+//    postgresql://user:password@host:port/database (postgres:// too; percent-encoded parts,
+//    [IPv6] hosts, ?name=value options);
+//  - ODBC strings (DSN=... or Driver={...}) handed whole to the ODBC driver;
+//  - legacy "Provider=Microsoft.Jet.OLEDB...;Data Source=FILE": FILE opens when it is an SQLite
+//    file; a Jet file is refused with a message naming it.
+// Options accepted (anything else is an error): QSQLITE_BUSY_TIMEOUT, QSQLITE_OPEN_READONLY for
+// SQLite; connect_timeout, sslmode, application_name for PostgreSQL; SQL_ATTR_LOGIN_TIMEOUT,
+// SQL_ATTR_CONNECTION_TIMEOUT, SQL_ATTR_ACCESS_MODE for ODBC.
+// A missing SQLite file is an error, never a new empty database. Passwords never appear in
+// messages.
+
+#include "platform/dataerror.h"
+
+#include <QHash>
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+namespace Norvix {
+
+struct TableInfo;
+
+enum class SqlDialect { Sqlite, PostgreSql, Other };
+
+// What a connection string says, after parsing and checking.
+struct ConnectionSpec
+{
+    QString driver{};   // Qt driver name: QSQLITE, QPSQL, QODBC, ...
+    QString database{}; // file, database name or, for ODBC, the whole ODBC string
+    QString host{};
+    int port = -1;
+    QString user{};
+    QString password{};
+    QString options{};  // checked driver options (never contains dbname, host, user, password)
+};
+
+// Parses a connection string; `dataFolder` + `databaseName` serve the empty string, and a
+// relative SQLite path is taken relative to `dataFolder`. Throws DataError (with a message that
+// never shows a password) when the string cannot be understood.
+ConnectionSpec parseConnectionString(const QString &connectionString, const QString &dataFolder = QString(),
+                                     const QString &databaseName = QString());
+
+class Connection
+{
+public:
+    // Opens a connection. SQLite files get WAL, synchronous=FULL and a busy timeout.
+    // Throws DataError on failure.
+    static std::shared_ptr<Connection> open(const QString &connectionString, const QString &dataFolder = QString(),
+                                            const QString &databaseName = QString());
+    static std::shared_ptr<Connection> open(const ConnectionSpec &spec, const QString &connectionString);
+    ~Connection();
+    Connection(const Connection &) = delete;
+    Connection &operator=(const Connection &) = delete;
+
+    // The text given to open().
+    QString ConnectionString() const { return m_connectionString; }
+    const ConnectionSpec &spec() const { return m_spec; }
+    SqlDialect dialect() const { return m_dialect; }
+    QSqlDatabase database() const;
+    bool isOpen() const;
+    void Close();
+
+    // Tables already looked up on this connection (see tableInfo()); forgotten on Close() and
+    // by forgetTables(), for callers that change the schema.
+    std::shared_ptr<const TableInfo> cachedTable(const QString &name) const { return m_tables.value(name); }
+    void cacheTable(const QString &name, std::shared_ptr<const TableInfo> info) const { m_tables.insert(name, std::move(info)); }
+    void forgetTables() const { m_tables.clear(); }
+
+private:
+    Connection() = default;
+    QString m_name;
+    QString m_connectionString;
+    ConnectionSpec m_spec;
+    SqlDialect m_dialect = SqlDialect::Other;
+    mutable QHash<QString, std::shared_ptr<const TableInfo>> m_tables;
+};
+
+} // namespace Norvix
