@@ -13,7 +13,7 @@
 
 using namespace Norvix;
 
-Q_DECLARE_METATYPE(Norvix::ConnectionSpec)
+Q_DECLARE_METATYPE(Norvix::ConnectionParams)
 
 namespace {
 
@@ -112,7 +112,7 @@ void Tst_connection::parse_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("dataFolder");
     QTest::addColumn<QString>("databaseName");
-    QTest::addColumn<ConnectionSpec>("expected");
+    QTest::addColumn<ConnectionParams>("expected");
 
     const QString sqlite = QStringLiteral("QSQLITE");
     const QString pg = QStringLiteral("QPSQL");
@@ -121,104 +121,104 @@ void Tst_connection::parse_data()
 
     // Empty string: data folder + database name.
     QTest::newRow("empty, folder ends with /")
-        << none << "/dati/" << "conti.db" << ConnectionSpec{.driver = sqlite, .database = "/dati/conti.db"};
+        << none << "/dati/" << "conti.db" << ConnectionParams{.driver = sqlite, .database = "/dati/conti.db"};
     QTest::newRow("empty, folder without separator")
-        << none << "/dati" << "conti.db" << ConnectionSpec{.driver = sqlite, .database = "/dati/conti.db"};
+        << none << "/dati" << "conti.db" << ConnectionParams{.driver = sqlite, .database = "/dati/conti.db"};
     QTest::newRow("empty, backslashes")
         << none << "\\dati\\archivi\\" << "conti.db"
-        << ConnectionSpec{.driver = sqlite, .database = "/dati/archivi/conti.db"};
+        << ConnectionParams{.driver = sqlite, .database = "/dati/archivi/conti.db"};
     QTest::newRow("empty, blank text")
-        << "  " << "/dati" << "sub\\conti.db" << ConnectionSpec{.driver = sqlite, .database = "/dati/sub/conti.db"};
+        << "  " << "/dati" << "sub\\conti.db" << ConnectionParams{.driver = sqlite, .database = "/dati/sub/conti.db"};
     QTest::newRow("empty, absolute name")
-        << none << "/dati" << "/altrove/x.db" << ConnectionSpec{.driver = sqlite, .database = "/altrove/x.db"};
+        << none << "/dati" << "/altrove/x.db" << ConnectionParams{.driver = sqlite, .database = "/altrove/x.db"};
 
     // key=value
     QTest::newRow("kv relative to data folder")
         << "Driver=sqlite;Database=sub\\conti.db" << "/dati" << none
-        << ConnectionSpec{.driver = sqlite, .database = "/dati/sub/conti.db"};
+        << ConnectionParams{.driver = sqlite, .database = "/dati/sub/conti.db"};
     QTest::newRow("kv keys in any case and spacing")
         << "  dRiVeR = SQLite ;  DATA   SOURCE = /x/y.db ; " << none << none
-        << ConnectionSpec{.driver = sqlite, .database = "/x/y.db"};
+        << ConnectionParams{.driver = sqlite, .database = "/x/y.db"};
     QTest::newRow("kv driver defaults to sqlite")
-        << "Database=/x/y.db" << none << none << ConnectionSpec{.driver = sqlite, .database = "/x/y.db"};
+        << "Database=/x/y.db" << none << none << ConnectionParams{.driver = sqlite, .database = "/x/y.db"};
     QTest::newRow("kv no database: data folder + name")
         << "Driver=sqlite;Options=QSQLITE_OPEN_READONLY" << "/dati" << "conti.db"
-        << ConnectionSpec{.driver = sqlite, .database = "/dati/conti.db", .options = "QSQLITE_OPEN_READONLY"};
+        << ConnectionParams{.driver = sqlite, .database = "/dati/conti.db", .options = "QSQLITE_OPEN_READONLY"};
     QTest::newRow("kv double quotes keep ; and =")
-        << "Database=\"/x/a;b=c.db\"" << none << none << ConnectionSpec{.driver = sqlite, .database = "/x/a;b=c.db"};
+        << "Database=\"/x/a;b=c.db\"" << none << none << ConnectionParams{.driver = sqlite, .database = "/x/a;b=c.db"};
     QTest::newRow("kv single quotes, doubled quote")
-        << "Database='/x/it''s.db'" << none << none << ConnectionSpec{.driver = sqlite, .database = "/x/it's.db"};
+        << "Database='/x/it''s.db'" << none << none << ConnectionParams{.driver = sqlite, .database = "/x/it's.db"};
     QTest::newRow("kv sqlite ignores user and password")
         << "Database=/x.db;User=anna;Password=segreto" << none << none
-        << ConnectionSpec{.driver = sqlite, .database = "/x.db"};
+        << ConnectionParams{.driver = sqlite, .database = "/x.db"};
     QTest::newRow("kv postgresql, every key")
         << "Driver=postgresql;Server=db.example.it;Port=5433;User Id=anna;PWD=\"p;w=\"\"1\"\"\";Database=conti;"
            "Options='sslmode=require;connect_timeout=5'"
         << none << none
-        << ConnectionSpec{.driver = pg, .database = "conti", .host = "db.example.it", .port = 5433, .user = "anna",
+        << ConnectionParams{.driver = pg, .database = "conti", .host = "db.example.it", .port = 5433, .user = "anna",
                           .password = "p;w=\"1\"", .options = "sslmode=require;connect_timeout=5"};
     QTest::newRow("kv Qt driver name and aliases")
         << "Driver=QPSQL;Host=h;UID=u;Password=p;Data Source=d" << none << none
-        << ConnectionSpec{.driver = pg, .database = "d", .host = "h", .user = "u", .password = "p"};
+        << ConnectionParams{.driver = pg, .database = "d", .host = "h", .user = "u", .password = "p"};
     QTest::newRow("kv braced password")
         << "Driver=postgres;User=u;Password={a;b}}c}" << none << none
-        << ConnectionSpec{.driver = pg, .user = "u", .password = "a;b}c"};
+        << ConnectionParams{.driver = pg, .user = "u", .password = "a;b}c"};
     QTest::newRow("kv option names in any case")
         << "Driver=postgresql;Database=d;Options=\"SSLMODE=Disable; Application_Name=norvix-2.0\"" << none << none
-        << ConnectionSpec{.driver = pg, .database = "d", .options = "sslmode=disable;application_name=norvix-2.0"};
+        << ConnectionParams{.driver = pg, .database = "d", .options = "sslmode=disable;application_name=norvix-2.0"};
     QTest::newRow("kv sqlite options")
         << "Driver=sqlite;Database=/x.db;Options='qsqlite_open_readonly;QSQLITE_BUSY_TIMEOUT=250'" << none << none
-        << ConnectionSpec{.driver = sqlite, .database = "/x.db",
+        << ConnectionParams{.driver = sqlite, .database = "/x.db",
                           .options = "QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=250"};
 
     // URLs
     QTest::newRow("url, percent-encoded parts")
         << "postgresql://an%20na:p%40ss%3Aw@db.example.it:5433/conti%20correnti" << none << none
-        << ConnectionSpec{.driver = pg, .database = "conti correnti", .host = "db.example.it", .port = 5433,
+        << ConnectionParams{.driver = pg, .database = "conti correnti", .host = "db.example.it", .port = 5433,
                           .user = "an na", .password = "p@ss:w"};
     QTest::newRow("url postgres:, raw @ / ? in password")
         << "postgres://anna:a@b/c?d@h/d" << none << none
-        << ConnectionSpec{.driver = pg, .database = "d", .host = "h", .user = "anna", .password = "a@b/c?d"};
+        << ConnectionParams{.driver = pg, .database = "d", .host = "h", .user = "anna", .password = "a@b/c?d"};
     QTest::newRow("url IPv6 with port")
         << "postgresql://u@[::1]:6543/d" << none << none
-        << ConnectionSpec{.driver = pg, .database = "d", .host = "::1", .port = 6543, .user = "u"};
+        << ConnectionParams{.driver = pg, .database = "d", .host = "::1", .port = 6543, .user = "u"};
     QTest::newRow("url IPv6 without port")
         << "postgresql://[2001:db8::7]/d" << none << none
-        << ConnectionSpec{.driver = pg, .database = "d", .host = "2001:db8::7"};
-    QTest::newRow("url nothing but the scheme") << "postgresql://" << none << none << ConnectionSpec{.driver = pg};
+        << ConnectionParams{.driver = pg, .database = "d", .host = "2001:db8::7"};
+    QTest::newRow("url nothing but the scheme") << "postgresql://" << none << none << ConnectionParams{.driver = pg};
     QTest::newRow("url database only")
-        << "postgresql:///conti" << none << none << ConnectionSpec{.driver = pg, .database = "conti"};
-    QTest::newRow("url host only") << "PostgreSQL://h" << none << none << ConnectionSpec{.driver = pg, .host = "h"};
+        << "postgresql:///conti" << none << none << ConnectionParams{.driver = pg, .database = "conti"};
+    QTest::newRow("url host only") << "PostgreSQL://h" << none << none << ConnectionParams{.driver = pg, .host = "h"};
     QTest::newRow("url user without password")
         << "postgresql://anna@h:5432" << none << none
-        << ConnectionSpec{.driver = pg, .host = "h", .port = 5432, .user = "anna"};
+        << ConnectionParams{.driver = pg, .host = "h", .port = 5432, .user = "anna"};
     QTest::newRow("url query gives options")
         << "postgresql://u:p@h/d?sslmode=require&application_name=norvix" << none << none
-        << ConnectionSpec{.driver = pg, .database = "d", .host = "h", .user = "u", .password = "p",
+        << ConnectionParams{.driver = pg, .database = "d", .host = "h", .user = "u", .password = "p",
                           .options = "sslmode=require;application_name=norvix"};
     QTest::newRow("sqlite url absolute")
         << "sqlite:///dati/conti.db" << "/altrove" << none
-        << ConnectionSpec{.driver = sqlite, .database = "/dati/conti.db"};
+        << ConnectionParams{.driver = sqlite, .database = "/dati/conti.db"};
     QTest::newRow("sqlite url relative")
         << "sqlite://sub/conti.db" << "/dati/" << none
-        << ConnectionSpec{.driver = sqlite, .database = "/dati/sub/conti.db"};
+        << ConnectionParams{.driver = sqlite, .database = "/dati/sub/conti.db"};
     QTest::newRow("sqlite url encoded, with options")
         << "SQLite:///dati/conti%20vecchi.db?QSQLITE_BUSY_TIMEOUT=100" << none << none
-        << ConnectionSpec{.driver = sqlite, .database = "/dati/conti vecchi.db", .options = "QSQLITE_BUSY_TIMEOUT=100"};
+        << ConnectionParams{.driver = sqlite, .database = "/dati/conti vecchi.db", .options = "QSQLITE_BUSY_TIMEOUT=100"};
 
     // ODBC strings go whole to the driver.
     const QString dsn = QStringLiteral("DSN=contabilita;UID=anna;PWD=segreto");
-    QTest::newRow("odbc DSN") << dsn << none << none << ConnectionSpec{.driver = odbc, .database = dsn};
+    QTest::newRow("odbc DSN") << dsn << none << none << ConnectionParams{.driver = odbc, .database = dsn};
     const QString driver = QStringLiteral("Driver={PostgreSQL Unicode};Server=h;Database=d;Uid=u;Pwd={a;b}");
-    QTest::newRow("odbc Driver={...}") << driver << none << none << ConnectionSpec{.driver = odbc, .database = driver};
+    QTest::newRow("odbc Driver={...}") << driver << none << none << ConnectionParams{.driver = odbc, .database = driver};
 
     // Legacy provider strings open the file named by Data Source.
     QTest::newRow("legacy provider, relative file")
         << "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=archivio\\conti.mdb;Persist Security Info=False" << "/dati"
-        << none << ConnectionSpec{.driver = sqlite, .database = "/dati/archivio/conti.mdb"};
+        << none << ConnectionParams{.driver = sqlite, .database = "/dati/archivio/conti.mdb"};
     QTest::newRow("legacy provider, other keys ignored")
         << "Provider=Microsoft.ACE.OLEDB.12.0;Data Source=\"/x/y z.accdb\";Jet OLEDB:Database Password=zz" << none
-        << none << ConnectionSpec{.driver = sqlite, .database = "/x/y z.accdb"};
+        << none << ConnectionParams{.driver = sqlite, .database = "/x/y z.accdb"};
 }
 
 void Tst_connection::parse()
@@ -226,17 +226,17 @@ void Tst_connection::parse()
     QFETCH(QString, text);
     QFETCH(QString, dataFolder);
     QFETCH(QString, databaseName);
-    QFETCH(ConnectionSpec, expected);
-    ConnectionSpec spec;
-    const auto error = dataErrorOf([&] { spec = parseConnectionString(text, dataFolder, databaseName); });
+    QFETCH(ConnectionParams, expected);
+    ConnectionParams params;
+    const auto error = dataErrorOf([&] { params = parseConnectionString(text, dataFolder, databaseName); });
     QVERIFY2(!error, error ? qPrintable(error->description()) : "");
-    QCOMPARE(spec.driver, expected.driver);
-    QCOMPARE(spec.database, expected.database);
-    QCOMPARE(spec.host, expected.host);
-    QCOMPARE(spec.port, expected.port);
-    QCOMPARE(spec.user, expected.user);
-    QCOMPARE(spec.password, expected.password);
-    QCOMPARE(spec.options, expected.options);
+    QCOMPARE(params.driver, expected.driver);
+    QCOMPARE(params.database, expected.database);
+    QCOMPARE(params.host, expected.host);
+    QCOMPARE(params.port, expected.port);
+    QCOMPARE(params.user, expected.user);
+    QCOMPARE(params.password, expected.password);
+    QCOMPARE(params.options, expected.options);
 }
 
 void Tst_connection::refused_data()
@@ -667,9 +667,9 @@ void Tst_connection::postgresWrongPassword()
         .replace(QStringLiteral("{port}"), QString::number(db.port()))
         .replace(QStringLiteral("{user}"), db.user())
         .replace(QStringLiteral("{db}"), db.name());
-    ConnectionSpec spec;
-    QVERIFY(!dataErrorOf([&] { spec = parseConnectionString(text); }));
-    QCOMPARE(spec.password, password);
+    ConnectionParams params;
+    QVERIFY(!dataErrorOf([&] { params = parseConnectionString(text); }));
+    QCOMPARE(params.password, password);
 
     const QStringList before = QSqlDatabase::connectionNames();
     const auto error = dataErrorOf([&] { Connection::open(text); });
