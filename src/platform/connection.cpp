@@ -222,7 +222,7 @@ QList<OptionRule> optionRules(const QString &driver)
 // Checks "name[=value]" items and returns them in the driver's spelling, joined by ';'.
 QString checkOptions(const QString &driver, const QStringList &items)
 {
-    static const QRegularExpression nameValue(QStringLiteral("^[A-Za-z0-9_.-]{1,63}$"));
+    static const QRegularExpression nameValue(QStringLiteral("^[A-Za-z0-9_.-]{1,63}\\z"));
     const QList<OptionRule> rules = optionRules(driver);
     QStringList out;
     QStringList seen;
@@ -262,7 +262,7 @@ QString checkOptions(const QString &driver, const QStringList &items)
         case OptionRule::Integer: {
             bool ok = false;
             const int v = value.toInt(&ok);
-            static const QRegularExpression digits(QStringLiteral("^[0-9]{1,9}$"));
+            static const QRegularExpression digits(QStringLiteral("^[0-9]{1,9}\\z"));
             if (!ok || !digits.match(value).hasMatch() || v < rule->min || v > rule->max)
                 badValue();
             out << canonical + QLatin1Char('=') + QString::number(v);
@@ -364,7 +364,7 @@ ConnectionParams parsePostgresUrl(const QString &rest)
             portText = after.mid(1);
         else if (!after.isEmpty())
             badString(QStringLiteral("Nell'indirizzo postgresql:// l'indirizzo IPv6 è seguito da testo non valido."));
-        static const QRegularExpression ipv6(QStringLiteral("^[0-9A-Fa-f:.]+(%[A-Za-z0-9_.-]+)?$"));
+        static const QRegularExpression ipv6(QStringLiteral("^[0-9A-Fa-f:.]+(%[A-Za-z0-9_.-]+)?\\z"));
         if (!ipv6.match(params.host).hasMatch())
             badString(QStringLiteral("Nell'indirizzo postgresql:// l'indirizzo IPv6 non è valido."));
     } else {
@@ -379,11 +379,12 @@ ConnectionParams parsePostgresUrl(const QString &rest)
         params.host = percentDecoded(hostPart);
     }
     if (!portText.isEmpty()) {
-        static const QRegularExpression digits(QStringLiteral("^[0-9]{1,5}$"));
+        static const QRegularExpression digits(QStringLiteral("^[0-9]{1,5}\\z"));
         const int port = portText.toInt();
         if (!digits.match(portText).hasMatch() || port < 1 || port > 65535)
-            badString(QStringLiteral("Nell'indirizzo postgresql:// la porta \"%1\" non è valida.")
-                          .arg(shown(portText)));
+            // Not echoed: with the "@host" left out, what stands here is the password.
+            badString(QStringLiteral("Nell'indirizzo postgresql:// la porta non è un numero tra 1 e 65535 (forma: "
+                                     "postgresql://utente:password@host:porta/database)."));
         params.port = port;
     }
     params.options = checkOptions(kPostgres, queryOptions(query));
@@ -470,7 +471,7 @@ ConnectionParams parseKeyValues(const QList<Pair> &pairs, const QString &dataFol
     const QString database = values.value(QStringLiteral("Database")).trimmed();
     if (values.contains(QStringLiteral("Port"))) {
         const QString portText = values.value(QStringLiteral("Port")).trimmed();
-        static const QRegularExpression digits(QStringLiteral("^[0-9]{1,5}$"));
+        static const QRegularExpression digits(QStringLiteral("^[0-9]{1,5}\\z"));
         const int port = portText.toInt();
         if (!digits.match(portText).hasMatch() || port < 1 || port > 65535)
             badString(QStringLiteral("La porta \"%1\" non è valida.").arg(shown(portText)));
@@ -653,6 +654,16 @@ QString nextConnectionName()
     return QStringLiteral("norvix-connection-%1").arg(counter.fetchAndAddRelaxed(1));
 }
 
+// A host is a name, an address or a socket folder: no blanks, control characters, quotes or
+// separators that a driver's own connection syntax gives a meaning.
+ConnectionParams checkedHost(ConnectionParams params)
+{
+    for (const QChar c : std::as_const(params.host))
+        if (c.isSpace() || c.category() == QChar::Other_Control || QStringLiteral(";='\"\\{}").contains(c))
+            badString(QStringLiteral("Il nome dell'host \"%1\" non è valido.").arg(shown(params.host)));
+    return params;
+}
+
 } // namespace
 
 ConnectionParams parseConnectionString(const QString &connectionString, const QString &dataFolder,
@@ -677,7 +688,7 @@ ConnectionParams parseConnectionString(const QString &connectionString, const QS
         if (scheme == QLatin1String("sqlite"))
             return parseSqliteUrl(rest, dataFolder);
         if (scheme == QLatin1String("postgresql") || scheme == QLatin1String("postgres"))
-            return parsePostgresUrl(rest);
+            return checkedHost(parsePostgresUrl(rest));
         badString(QStringLiteral("Gli indirizzi %1:// non sono supportati (ammessi: sqlite://, postgresql://).")
                       .arg(shown(m.captured(1))));
     }
@@ -696,7 +707,7 @@ ConnectionParams parseConnectionString(const QString &connectionString, const QS
         params.database = cs;
         return params;
     }
-    return parseKeyValues(pairs, dataFolder, databaseName);
+    return checkedHost(parseKeyValues(pairs, dataFolder, databaseName));
 }
 
 std::shared_ptr<Connection> Connection::open(const QString &connectionString, const QString &dataFolder,
