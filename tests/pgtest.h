@@ -12,11 +12,29 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QString>
 #include <QTest>
 #include <QUrl>
 
 namespace TestUtil {
+
+// The data column of a test that runs on both back ends.
+inline void backends()
+{
+    QTest::addColumn<QString>("backend");
+    QTest::newRow("sqlite") << "sqlite";
+    QTest::newRow("postgresql") << "postgresql";
+}
+
+// The values of the row a query is on.
+inline QVariantList rowValues(const QSqlQuery &q)
+{
+    QVariantList row;
+    for (int i = 0; i < q.record().count(); ++i)
+        row << q.value(i);
+    return row;
+}
 
 // The URL of the server's norvix_test database (postgresql://norvix:PASSWORD@127.0.0.1:PORT/norvix_test),
 // or an empty string with `error` set.
