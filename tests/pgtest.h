@@ -2,10 +2,8 @@
 
 // The PostgreSQL server of the tests: tests/pg/pgserver starts it (CTest fixture "pg", see
 // norvix_requires_pg in CMakeLists.txt) and NORVIX_TEST_PG_DIR names its folder. A test that needs
-// it fails, never skips, when the server is not there.
-//
-//   NORVIX_PG_DATABASE(db);            // a fresh, empty database, dropped at the end of the scope
-//   auto c = Connection::open(db.url());
+// it fails, never skips, when the server is not there. Suites get their databases through
+// backends.h; NORVIX_PG_DATABASE(db) declares a fresh, empty one dropped at the end of the scope.
 
 #include <QFile>
 #include <QRandomGenerator>
@@ -13,7 +11,6 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <QString>
 #include <QTest>
 #include <QUrl>
 
@@ -36,27 +33,43 @@ inline QVariantList rowValues(const QSqlQuery &q)
     return row;
 }
 
+// Runs a statement on `db`, its ? bound to `values`; a statement that fails ends the run.
+inline QSqlQuery runSql(const QSqlDatabase &db, const QString &sql, const QVariantList &values = {})
+{
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    bool ok = values.isEmpty() ? q.exec(sql) : q.prepare(sql);
+    for (const QVariant &v : values)
+        q.addBindValue(v);
+    if (!ok || (!values.isEmpty() && !q.exec()))
+        qFatal("%s: %s", qPrintable(sql.left(200)), qPrintable(q.lastError().text()));
+    return q;
+}
+
+// Every row that a statement gives.
+inline QList<QVariantList> rowsOf(const QSqlDatabase &db, const QString &sql, const QVariantList &values = {})
+{
+    QList<QVariantList> out;
+    for (QSqlQuery q = runSql(db, sql, values); q.next();)
+        out << rowValues(q);
+    return out;
+}
+
 // The URL of the server's norvix_test database (postgresql://norvix:PASSWORD@127.0.0.1:PORT/norvix_test),
 // or an empty string with `error` set.
 inline QString postgresUrl(QString *error = nullptr)
 {
     const QString dir = qEnvironmentVariable("NORVIX_TEST_PG_DIR");
+    QFile f(dir + QStringLiteral("/connection"));
     QString problem;
-    QString url;
-    if (dir.isEmpty()) {
+    if (dir.isEmpty())
         problem = QStringLiteral("NORVIX_TEST_PG_DIR is not set: run this test through ctest, whose fixture \"pg\" "
                                  "starts the PostgreSQL test server (tests/pg/pgserver start DIR)");
-    } else {
-        QFile f(dir + QStringLiteral("/connection"));
-        if (!f.open(QIODevice::ReadOnly))
-            problem = QStringLiteral("no PostgreSQL test server in %1 (%2): did pg_start fail?")
-                          .arg(dir, f.errorString());
-        else
-            url = QString::fromUtf8(f.readAll()).trimmed();
-    }
+    else if (!f.open(QIODevice::ReadOnly))
+        problem = QStringLiteral("no PostgreSQL test server in %1 (%2): did pg_start fail?").arg(dir, f.errorString());
     if (error)
         *error = problem;
-    return url;
+    return problem.isEmpty() ? QString::fromUtf8(f.readAll()).trimmed() : QString();
 }
 
 // A fresh, empty database on the test server, created by the constructor and dropped, together
@@ -64,15 +77,10 @@ inline QString postgresUrl(QString *error = nullptr)
 class PgDatabase
 {
 public:
-    PgDatabase()
+    PgDatabase() : m_server(postgresUrl(&m_error))
     {
-        const QString url = postgresUrl(&m_error);
-        if (url.isEmpty())
-            return;
-        m_server = QUrl(url);
-        const QString name =
-            QStringLiteral("t_%1").arg(QRandomGenerator::global()->generate64(), 16, 16, QLatin1Char('0'));
-        if (admin(QStringLiteral("CREATE DATABASE \"%1\"").arg(name)))
+        const QString name = QStringLiteral("t_%1").arg(QRandomGenerator::global()->generate64(), 16, 16, QChar(u'0'));
+        if (m_error.isEmpty() && admin(QStringLiteral("CREATE DATABASE \"%1\"").arg(name)))
             m_name = name;
     }
     ~PgDatabase()
@@ -91,12 +99,7 @@ public:
     QString user() const { return m_server.userName(); }
     QString password() const { return m_server.password(); }
     // postgresql://norvix:PASSWORD@127.0.0.1:PORT/NAME
-    QString url() const
-    {
-        QUrl u = m_server;
-        u.setPath(QLatin1Char('/') + m_name);
-        return u.toString();
-    }
+    QString url() const { return m_server.resolved(QUrl(m_name)).toString(); }
 
 private:
     // Runs one statement on the server's "postgres" database.
@@ -107,32 +110,23 @@ private:
         bool ok = false;
         {
             QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connection);
-            db.setHostName(m_server.host());
-            db.setPort(m_server.port());
-            db.setUserName(m_server.userName());
-            db.setPassword(m_server.password());
+            db.setHostName(host());
+            db.setPort(port());
             db.setDatabaseName(QStringLiteral("postgres"));
             db.setConnectOptions(QStringLiteral("connect_timeout=10"));
-            if (!db.open()) {
+            if (!db.open(user(), password()))
                 m_error = QStringLiteral("the PostgreSQL test server at %1:%2 cannot be reached: %3")
-                              .arg(m_server.host())
-                              .arg(m_server.port())
-                              .arg(db.lastError().text());
-            } else {
-                QSqlQuery q(db);
-                ok = q.exec(statement);
-                if (!ok)
-                    m_error = QStringLiteral("%1: %2").arg(statement, q.lastError().text());
-            }
-            db.close();
+                              .arg(host()).arg(port()).arg(db.lastError().text());
+            else if (QSqlQuery q(db); !(ok = q.exec(statement)))
+                m_error = QStringLiteral("%1: %2").arg(statement, q.lastError().text());
         }
         QSqlDatabase::removeDatabase(connection);
         return ok;
     }
 
+    QString m_error; // before m_server, which is made with it
     QUrl m_server;
     QString m_name;
-    QString m_error;
 };
 
 } // namespace TestUtil
