@@ -1,4 +1,5 @@
 #include "platform/connection.h"
+#include "platform/language.h"
 #include "platform/textfold.h"
 #include "platform/waiting.h"
 #include "platform/sqlnames.h"
@@ -70,7 +71,7 @@ constexpr int kPostgresStatementTimeoutMs = 60000;
 void refuseNul(const QString &text)
 {
     if (text.contains(QChar(0)))
-        badString(QStringLiteral("La stringa di connessione contiene il carattere nullo (NUL)."));
+        badString(nxTr("La stringa di connessione contiene il carattere nullo (NUL)."));
 }
 
 [[noreturn]] void failed(const QString &message)
@@ -128,7 +129,7 @@ QList<Pair> splitPairs(const QString &s)
     qsizetype i = 0;
     bool afterPassword = false;
     const auto afterPasswordError = [] {
-        badString(QStringLiteral("La stringa di connessione contiene un elemento non valido dopo la password: "
+        badString(nxTr("La stringa di connessione contiene un elemento non valido dopo la password: "
                                  "una password che contiene ';' va racchiusa tra virgolette."));
     };
     while (i < n) {
@@ -142,14 +143,14 @@ QList<Pair> splitPairs(const QString &s)
         if (i >= n || s.at(i) != QLatin1Char('=')) {
             if (afterPassword)
                 afterPasswordError();
-            badString(QStringLiteral("La stringa di connessione contiene un elemento senza '=' (elemento %1).")
+            badString(nxTr("La stringa di connessione contiene un elemento senza '=' (elemento %1).")
                           .arg(pairs.size() + 1));
         }
         Pair p;
         p.key = s.mid(start, i - start).trimmed();
         p.normal = normalKey(p.key);
         if (p.key.isEmpty())
-            badString(QStringLiteral("La stringa di connessione contiene un valore senza nome (elemento %1).")
+            badString(nxTr("La stringa di connessione contiene un valore senza nome (elemento %1).")
                           .arg(pairs.size() + 1));
         ++i; // '='
         while (i < n && s.at(i).isSpace())
@@ -175,12 +176,12 @@ QList<Pair> splitPairs(const QString &s)
                 p.value += s.at(i++);
             }
             if (!closed)
-                badString(QStringLiteral("Nella stringa di connessione il valore di %1 apre %2 senza chiuderlo.")
+                badString(nxTr("Nella stringa di connessione il valore di %1 apre %2 senza chiuderlo.")
                               .arg(shown(p.key), QString(open)));
             while (i < n && s.at(i).isSpace())
                 ++i;
             if (i < n && s.at(i) != QLatin1Char(';'))
-                badString(QStringLiteral("Nella stringa di connessione il valore di %1 prosegue dopo %2.")
+                badString(nxTr("Nella stringa di connessione il valore di %1 prosegue dopo %2.")
                               .arg(shown(p.key), QString(close)));
         } else {
             const qsizetype valueStart = i;
@@ -284,17 +285,17 @@ QString checkOptions(const QString &driver, const QStringList &items)
             for (const OptionRule &r : rules)
                 allowed << QLatin1String(r.name);
             badString(allowed.isEmpty()
-                          ? QStringLiteral("L'opzione \"%1\" non è ammessa: il driver %2 non accetta opzioni.")
+                          ? nxTr("L'opzione \"%1\" non è ammessa: il driver %2 non accetta opzioni.")
                                 .arg(shown(name), driver)
-                          : QStringLiteral("L'opzione \"%1\" non è ammessa con il driver %2 (opzioni ammesse: %3).")
+                          : nxTr("L'opzione \"%1\" non è ammessa con il driver %2 (opzioni ammesse: %3).")
                                 .arg(shown(name), driver, allowed.join(QStringLiteral(", "))));
         }
         const QString canonical = QLatin1String(rule->name);
         if (seen.contains(canonical))
-            badString(QStringLiteral("L'opzione %1 compare più volte.").arg(canonical));
+            badString(nxTr("L'opzione %1 compare più volte.").arg(canonical));
         seen << canonical;
         const auto badValue = [&] {
-            badString(QStringLiteral("Valore non valido per l'opzione %1.").arg(canonical));
+            badString(nxTr("Valore non valido per l'opzione %1.").arg(canonical));
         };
         switch (rule->kind) {
         case OptionRule::Flag:
@@ -365,7 +366,7 @@ ConnectionParams parseSqliteUrl(const QString &rest, const QString &dataFolder)
     }
     path = percentDecoded(path);
     if (path.isEmpty() || path == QLatin1String("/"))
-        badString(QStringLiteral("L'indirizzo sqlite:// non indica alcun file."));
+        badString(nxTr("L'indirizzo sqlite:// non indica alcun file."));
     // sqlite:///abs is absolute; sqlite://sub/file.db is relative to the data folder.
     params.database = filePath(path, dataFolder);
     return params;
@@ -402,21 +403,21 @@ ConnectionParams parsePostgresUrl(const QString &rest)
     if (hostPart.startsWith(QLatin1Char('['))) {
         const qsizetype close = hostPart.indexOf(QLatin1Char(']'));
         if (close < 0)
-            badString(QStringLiteral("Nell'indirizzo postgresql:// manca la ']' che chiude l'indirizzo IPv6."));
+            badString(nxTr("Nell'indirizzo postgresql:// manca la ']' che chiude l'indirizzo IPv6."));
         params.host = hostPart.mid(1, close - 1);
         const QString after = hostPart.mid(close + 1);
         if (after.startsWith(QLatin1Char(':')))
             portText = after.mid(1);
         else if (!after.isEmpty())
-            badString(QStringLiteral("Nell'indirizzo postgresql:// l'indirizzo IPv6 è seguito da testo non valido."));
+            badString(nxTr("Nell'indirizzo postgresql:// l'indirizzo IPv6 è seguito da testo non valido."));
         static const QRegularExpression ipv6(QStringLiteral("^[0-9A-Fa-f:.]+(%[A-Za-z0-9_.-]+)?\\z"));
         if (!ipv6.match(params.host).hasMatch())
-            badString(QStringLiteral("Nell'indirizzo postgresql:// l'indirizzo IPv6 non è valido."));
+            badString(nxTr("Nell'indirizzo postgresql:// l'indirizzo IPv6 non è valido."));
     } else {
         const qsizetype colon = hostPart.indexOf(QLatin1Char(':'));
         if (colon >= 0) {
             if (hostPart.indexOf(QLatin1Char(':'), colon + 1) >= 0)
-                badString(QStringLiteral("Nell'indirizzo postgresql:// un indirizzo IPv6 va scritto tra parentesi "
+                badString(nxTr("Nell'indirizzo postgresql:// un indirizzo IPv6 va scritto tra parentesi "
                                          "quadre."));
             portText = hostPart.mid(colon + 1);
             hostPart.truncate(colon);
@@ -428,7 +429,7 @@ ConnectionParams parsePostgresUrl(const QString &rest)
         const int port = portText.toInt();
         if (!digits.match(portText).hasMatch() || port < 1 || port > 65535)
             // Not echoed: with the "@host" left out, what stands here is the password.
-            badString(QStringLiteral("Nell'indirizzo postgresql:// la porta non è un numero tra 1 e 65535 (forma: "
+            badString(nxTr("Nell'indirizzo postgresql:// la porta non è un numero tra 1 e 65535 (forma: "
                                      "postgresql://utente:password@host:porta/database)."));
         params.port = port;
     }
@@ -442,11 +443,11 @@ ConnectionParams parseLegacy(const QList<Pair> &pairs, const QString &dataFolder
     const QString name = provider->value.trimmed();
     if (!name.startsWith(QLatin1String("Microsoft.Jet.OLEDB"), Qt::CaseInsensitive)
         && !name.startsWith(QLatin1String("Microsoft.ACE.OLEDB"), Qt::CaseInsensitive))
-        badString(QStringLiteral("Il provider \"%1\" non è supportato: indicare un file SQLite, PostgreSQL o ODBC.")
+        badString(nxTr("Il provider \"%1\" non è supportato: indicare un file SQLite, PostgreSQL o ODBC.")
                       .arg(shown(name)));
     const Pair *source = findPair(pairs, {"data source"});
     if (!source || source->value.trimmed().isEmpty())
-        badString(QStringLiteral("La stringa di connessione con Provider non indica il file (Data Source)."));
+        badString(nxTr("La stringa di connessione con Provider non indica il file (Data Source)."));
     ConnectionParams params;
     params.driver = kSqlite;
     params.database = filePath(source->value.trimmed(), dataFolder);
@@ -466,7 +467,7 @@ QString driverFromName(const QString &name)
     static const QRegularExpression qtName(QStringLiteral("^Q[A-Z0-9_]{1,30}$"));
     if (qtName.match(name.trimmed()).hasMatch())
         return name.trimmed();
-    badString(QStringLiteral("Il driver \"%1\" non è riconosciuto (ammessi: sqlite, postgresql, odbc o il nome di un "
+    badString(nxTr("Il driver \"%1\" non è riconosciuto (ammessi: sqlite, postgresql, odbc o il nome di un "
                              "driver Qt come QSQLITE).")
                   .arg(shown(name)));
 }
@@ -492,16 +493,16 @@ ConnectionParams parseKeyValues(const QList<Pair> &pairs, const QString &dataFol
                 key = &k;
         if (!key) {
             if (afterPassword)
-                badString(QStringLiteral("La stringa di connessione contiene un elemento non valido dopo la password: "
+                badString(nxTr("La stringa di connessione contiene un elemento non valido dopo la password: "
                                          "una password che contiene ';' va racchiusa tra virgolette."));
-            badString(QStringLiteral("La chiave \"%1\" non è ammessa nella stringa di connessione (ammesse: Driver, "
+            badString(nxTr("La chiave \"%1\" non è ammessa nella stringa di connessione (ammesse: Driver, "
                                      "Database, Data Source, Host, Server, Port, User Id, User, UID, Password, PWD, "
                                      "Options).")
                           .arg(shown(p.key)));
         }
         const QString canonical = QLatin1String(key->canonical);
         if (values.contains(canonical))
-            badString(QStringLiteral("La chiave %1 compare più volte nella stringa di connessione.")
+            badString(nxTr("La chiave %1 compare più volte nella stringa di connessione.")
                           .arg(shown(p.key)));
         values.insert(canonical, p.value);
         afterPassword = canonical == QLatin1String("Password") && !p.quoted;
@@ -519,19 +520,19 @@ ConnectionParams parseKeyValues(const QList<Pair> &pairs, const QString &dataFol
         static const QRegularExpression digits(QStringLiteral("^[0-9]{1,5}\\z"));
         const int port = portText.toInt();
         if (!digits.match(portText).hasMatch() || port < 1 || port > 65535)
-            badString(QStringLiteral("La porta \"%1\" non è valida.").arg(shown(portText)));
+            badString(nxTr("La porta \"%1\" non è valida.").arg(shown(portText)));
         params.port = port;
     }
     if (params.driver == kSqlite) {
         if (!params.host.isEmpty() || params.port != -1)
-            badString(QStringLiteral("Host, Server e Port non valgono per un file SQLite: per un server indicare "
+            badString(nxTr("Host, Server e Port non valgono per un file SQLite: per un server indicare "
                                      "Driver=postgresql."));
         // SQLite has no users: User and Password are accepted and ignored.
         params.user.clear();
         params.password.clear();
         params.database = filePath(database.isEmpty() ? filePath(databaseName, dataFolder) : database, dataFolder);
         if (params.database.isEmpty())
-            badString(QStringLiteral("La stringa di connessione non indica il file SQLite (Database)."));
+            badString(nxTr("La stringa di connessione non indica il file SQLite (Database)."));
     } else {
         params.database = database;
     }
@@ -612,7 +613,7 @@ FileKind fileKind(const QString &path, bool *wal = nullptr)
 {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
-        failed(QStringLiteral("Impossibile leggere il file di database %1: %2.").arg(path, f.errorString()));
+        failed(nxTr("Impossibile leggere il file di database %1: %2.").arg(path, f.errorString()));
     const QByteArray head = f.read(20);
     if (head.isEmpty())
         return FileKind::Empty;
@@ -633,23 +634,23 @@ bool checkSqliteFile(const QString &path)
 {
     const QFileInfo info(path);
     if (!info.exists())
-        failed(QStringLiteral("Il database %1 non esiste.").arg(shownName(path)));
+        failed(nxTr("Il database %1 non esiste.").arg(shownName(path)));
     if (!info.isFile())
-        failed(QStringLiteral("%1 non è un file di database.").arg(shownName(path)));
+        failed(nxTr("%1 non è un file di database.").arg(shownName(path)));
     bool wal = false;
     switch (fileKind(path, &wal)) {
     case FileKind::Sqlite:
         return wal;
     case FileKind::Empty:
-        failed(QStringLiteral("Il file %1 non è un database: è vuoto.").arg(shownName(path)));
+        failed(nxTr("Il file %1 non è un database: è vuoto.").arg(shownName(path)));
     case FileKind::Jet:
-        failed(QStringLiteral("Il file %1 è un database Jet di una versione precedente e non può essere modificato: "
+        failed(nxTr("Il file %1 è un database Jet di una versione precedente e non può essere modificato: "
                               "convertirlo in un database SQLite.")
                    .arg(shownName(path)));
     case FileKind::Other:
         break;
     }
-    failed(QStringLiteral("Il file %1 non è un database SQLite.").arg(shownName(path)));
+    failed(nxTr("Il file %1 non è un database SQLite.").arg(shownName(path)));
 }
 
 // Whether this user may write the file and create the journal files beside it.
@@ -703,10 +704,10 @@ QString describe(const ConnectionParams &params)
     if (params.driver == kSqlite)
         return shownName(params.database);
     if (params.driver == kPostgres) {
-        QString where = params.host.isEmpty() ? QStringLiteral("server locale") : params.host;
+        QString where = params.host.isEmpty() ? nxTr("server locale") : params.host;
         if (params.port != -1)
             where += QLatin1Char(':') + QString::number(params.port);
-        return QStringLiteral("PostgreSQL \"%1\" su %2").arg(shownName(params.database), where);
+        return nxTr("PostgreSQL \"%1\" su %2").arg(shownName(params.database), where);
     }
     if (params.driver == kOdbc)
         return QStringLiteral("ODBC");
@@ -727,15 +728,15 @@ ConnectionParams checkedParams(ConnectionParams params)
 {
     for (const QChar c : std::as_const(params.host))
         if (c.isSpace() || c.category() == QChar::Other_Control || QStringLiteral(";='\"\\{}").contains(c))
-            badString(QStringLiteral("Il nome dell'host \"%1\" non è valido.").arg(shown(params.host)));
+            badString(nxTr("Il nome dell'host \"%1\" non è valido.").arg(shown(params.host)));
     if (params.driver == kPostgres) {
         constexpr int kMaxName = 63; // bytes; the server cuts longer names without a word
         if (params.database.toUtf8().size() > kMaxName)
-            badString(QStringLiteral("Il nome del database PostgreSQL \"%1\" supera i %2 byte ammessi.")
+            badString(nxTr("Il nome del database PostgreSQL \"%1\" supera i %2 byte ammessi.")
                           .arg(shown(params.database))
                           .arg(kMaxName));
         if (params.user.toUtf8().size() > kMaxName)
-            badString(QStringLiteral("Il nome utente PostgreSQL supera i %1 byte ammessi.").arg(kMaxName));
+            badString(nxTr("Il nome utente PostgreSQL supera i %1 byte ammessi.").arg(kMaxName));
     }
     return params;
 }
@@ -897,7 +898,7 @@ void Connection::run(const std::function<void()> &work) const
     } catch (...) {
     }
     throw DataError(DataError::Cancelled,
-                    QStringLiteral("Operazione annullata: il database %1 non ha risposto in tempo e nulla è stato "
+                    nxTr("Operazione annullata: il database %1 non ha risposto in tempo e nulla è stato "
                                    "modificato. I valori inseriti sono stati mantenuti.")
                         .arg(what));
 }
@@ -927,7 +928,7 @@ ConnectionParams parseConnectionString(const QString &connectionString, const QS
         ConnectionParams params;
         params.driver = kSqlite;
         if (databaseName.trimmed().isEmpty())
-            badString(QStringLiteral("Nessun database indicato: la stringa di connessione è vuota e manca il nome "
+            badString(nxTr("Nessun database indicato: la stringa di connessione è vuota e manca il nome "
                                      "del database."));
         params.database = filePath(databaseName.trimmed(), dataFolder);
         return checkedParams(params);
@@ -942,12 +943,12 @@ ConnectionParams parseConnectionString(const QString &connectionString, const QS
             return checkedParams(parseSqliteUrl(rest, dataFolder));
         if (scheme == QLatin1String("postgresql") || scheme == QLatin1String("postgres"))
             return checkedParams(parsePostgresUrl(rest));
-        badString(QStringLiteral("Gli indirizzi %1:// non sono supportati (ammessi: sqlite://, postgresql://).")
+        badString(nxTr("Gli indirizzi %1:// non sono supportati (ammessi: sqlite://, postgresql://).")
                       .arg(shown(m.captured(1))));
     }
 
     if (!cs.contains(QLatin1Char('=')))
-        badString(QStringLiteral("La stringa di connessione non è nella forma chiave=valore né un indirizzo "
+        badString(nxTr("La stringa di connessione non è nella forma chiave=valore né un indirizzo "
                                  "sqlite:// o postgresql://: per un file SQLite indicare Database=FILE o "
                                  "sqlite:///FILE."));
     const QList<Pair> pairs = splitPairs(cs);
@@ -972,7 +973,7 @@ std::shared_ptr<Connection> Connection::open(const QString &connectionString, co
 std::shared_ptr<Connection> Connection::open(const ConnectionParams &params, const QString &connectionString, Access access)
 {
     if (!QSqlDatabase::isDriverAvailable(params.driver))
-        failed(QStringLiteral("Il driver di database %1 non è disponibile.").arg(params.driver));
+        failed(nxTr("Il driver di database %1 non è disponibile.").arg(params.driver));
 
     std::shared_ptr<Connection> c(new Connection);
     c->m_connectionString = connectionString;
@@ -994,7 +995,7 @@ std::shared_ptr<Connection> Connection::open(const ConnectionParams &params, con
         c->openSqlite(hotJournal && access == Access::ReadWrite && sqliteWritable(path));
         QSqlQuery q(c->database());
         if (!execTextPatiently(q, QStringLiteral("SELECT count(*) FROM sqlite_master")))
-            failed(QStringLiteral("Il file %1 non è un database SQLite leggibile: %2")
+            failed(nxTr("Il file %1 non è un database SQLite leggibile: %2")
                        .arg(shownName(path), q.lastError().databaseText()));
     } else {
         // A server may keep the caller waiting: the connection gets a thread of its own.
@@ -1029,7 +1030,7 @@ void Connection::requireSameFile() const
     if (!m_file || fileIdentity(m_params.database) == m_file)
         return;
     throw DataError(DataError::FileGone,
-                    QStringLiteral("Il database %1 è stato eliminato o sostituito dopo l'apertura dell'editor: la modifica "
+                    nxTr("Il database %1 è stato eliminato o sostituito dopo l'apertura dell'editor: la modifica "
                                    "non è stata salvata e i valori inseriti sono stati mantenuti. Chiudere l'editor e "
                                    "riaprirlo sul database attuale.")
                         .arg(QDir::toNativeSeparators(m_params.database)));
@@ -1054,7 +1055,7 @@ void Connection::openSqlite(bool write)
                            && ::access(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), W_OK) != 0;
     db.setDatabaseName(sqliteUri(path, !write, immutable));
     if (!db.open())
-        failed(QStringLiteral("Impossibile aprire il database %1: %2")
+        failed(nxTr("Impossibile aprire il database %1: %2")
                    .arg(describe(m_params), db.lastError().databaseText().trimmed()));
     QStringList pragmas;
     if (write)
@@ -1101,7 +1102,7 @@ void Connection::openSession()
     if (!db.open()) {
         const QSqlError error = db.lastError();
         const QString native = error.databaseText().trimmed();
-        failed(QStringLiteral("Impossibile aprire il database %1: %2")
+        failed(nxTr("Impossibile aprire il database %1: %2")
                    .arg(describe(m_params), scrubbed(native.isEmpty() ? error.text() : native, secretsOf(m_params))));
     }
     m_dialect = db.driver()->dbmsType() == QSqlDriver::PostgreSQL ? SqlDialect::PostgreSql : SqlDialect::Other;
@@ -1186,7 +1187,7 @@ void Connection::runSetting(const QString &statement)
     // A setting may need the file's lock (journal_mode, or a schema read under a busy writer).
     QSqlQuery q(database());
     if (!execTextPatiently(q, statement))
-        failed(QStringLiteral("Impossibile preparare il database %1 (%2): %3")
+        failed(nxTr("Impossibile preparare il database %1 (%2): %3")
                    .arg(describe(m_params), statement, q.lastError().text()));
 }
 
