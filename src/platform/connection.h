@@ -1,26 +1,10 @@
 #pragma once
 
-// Connections to the edited data.
-//
-// Connection strings:
-//  - empty: the SQLite file DbPath + DatabaseName;
-//  - "key=value;key=value" (keys case-insensitive, values may be quoted with " or '): Driver
-//    (sqlite, postgresql, odbc, or a Qt driver name such as QSQLITE), Database or Data Source,
-//    Host or Server, Port, User Id / User / UID, Password / PWD, Options; any other key is an
-//    error;
-//  - URLs: sqlite:///path/file.db (sqlite://dir/file.db is relative to the data folder),
-//    postgresql://user:password@host:port/database (postgres:// too; percent-encoded parts,
-//    [IPv6] hosts, ?name=value options);
-//  - ODBC strings (DSN=... or Driver={...}) handed whole to the ODBC driver;
-//  - legacy "Provider=Microsoft.Jet.OLEDB...;Data Source=FILE": FILE opens when it is an SQLite
-//    file; a Jet file is refused with a message naming it.
-// Options accepted (anything else is an error): QSQLITE_BUSY_TIMEOUT, QSQLITE_OPEN_READONLY and
-// journal_mode (WAL, the default, or DELETE, TRUNCATE, PERSIST for files on network shares) for
-// SQLite; connect_timeout, sslmode, application_name for PostgreSQL; SQL_ATTR_LOGIN_TIMEOUT,
-// SQL_ATTR_CONNECTION_TIMEOUT, SQL_ATTR_ACCESS_MODE for ODBC.
-// A missing SQLite file is an error, never a new empty database. Passwords never appear in
-// messages.
+// Connections to the edited data, each opened from a ConnectionParams (connectionparams.h: the
+// forms of a connection string). A missing SQLite file is an error, never a new empty database.
+// Passwords never appear in messages.
 
+#include "platform/connectionparams.h"
 #include "platform/dataerror.h"
 
 #include <QHash>
@@ -41,26 +25,9 @@ struct sqlite3;
 namespace Norvix {
 
 struct TableInfo;
+class ServerThread;
 
 enum class SqlDialect { Sqlite, PostgreSql, Other };
-
-// What a connection string says, after parsing and checking.
-struct ConnectionParams
-{
-    QString driver{};   // Qt driver name: QSQLITE, QPSQL, QODBC, ...
-    QString database{}; // file, database name or, for ODBC, the whole ODBC string
-    QString host{};
-    int port = -1;
-    QString user{};
-    QString password{};
-    QString options{};  // checked driver options (never contains dbname, host, user, password)
-};
-
-// Parses a connection string; `dataFolder` + `databaseName` serve the empty string, and a
-// relative SQLite path is taken relative to `dataFolder`. Throws DataError (with a message that
-// never shows a password) when the string cannot be understood.
-ConnectionParams parseConnectionString(const QString &connectionString, const QString &dataFolder = QString(),
-                                     const QString &databaseName = QString());
 
 // True when a statement failed because an SQLite database stayed locked by another connection
 // past the busy timeout (SQLITE_BUSY, SQLITE_LOCKED and their extended codes): it may succeed if
@@ -80,16 +47,21 @@ enum class Access { ReadWrite, ReadOnly };
 class Connection
 {
 public:
-    // Opens a connection; throws DataError on failure. An SQLite file is first opened for
-    // reading and checked to be a database, so that a failed open changes nothing (no journal
-    // mode, no file created beside it, an empty file left empty). With Access::ReadWrite it is
-    // then made writable (enableWriting()): WAL (or the journal_mode option), synchronous=FULL.
-    // With Access::ReadOnly it stays a reader: a PostgreSQL session is read-only, an SQLite file
-    // is read through a read-only connection and no byte of it changes.
+    // Opens a connection from its description: every connection is opened here. Throws
+    // DataError on failure. An SQLite file is first opened for reading and checked to be a
+    // database, so that a failed open changes nothing (no journal mode, no file created beside
+    // it, an empty file left empty). With Access::ReadWrite it is then made writable
+    // (enableWriting()): WAL (or the journal_mode option), synchronous=FULL. With
+    // Access::ReadOnly it stays a reader: a PostgreSQL session is read-only, an SQLite file is
+    // read through a read-only connection and no byte of it changes.
+    static std::shared_ptr<Connection> open(const ConnectionParams &params, Access access = Access::ReadWrite);
+    // Reads a connection string (ConnectionParams::parse) and opens what it says: for callers
+    // that hold only the text. Another connection to the same database is opened from params().
     static std::shared_ptr<Connection> open(const QString &connectionString, const QString &dataFolder = QString(),
-                                            const QString &databaseName = QString(), Access access = Access::ReadWrite);
-    static std::shared_ptr<Connection> open(const ConnectionParams &params, const QString &connectionString,
-                                            Access access = Access::ReadWrite);
+                                            const QString &databaseName = QString(), Access access = Access::ReadWrite)
+    {
+        return open(ConnectionParams::parse(connectionString, dataFolder, databaseName), access);
+    }
     ~Connection();
     Connection(const Connection &) = delete;
     Connection &operator=(const Connection &) = delete;
@@ -112,8 +84,8 @@ public:
     // (sqlite3_interrupt). The connection must stay open meanwhile.
     void cancelRunning() const;
 
-    // The text given to open().
-    QString ConnectionString() const { return m_connectionString; }
+    // The connection string it was opened from (params().text).
+    QString ConnectionString() const { return m_params.text; }
     const ConnectionParams &params() const { return m_params; }
     SqlDialect dialect() const { return m_dialect; }
     // The database, for use inside call() only.
@@ -163,7 +135,6 @@ public:
     void forgetTables() const { m_tables.clear(); }
 
 private:
-    class Worker;
     Connection();
     void run(const std::function<void()> &work) const;
     void openSqlite(bool write);
@@ -180,11 +151,10 @@ private:
     bool m_walMode = false;     // an SQLite file in WAL mode
     bool m_hadWalFiles = false; // its -wal or -shm file was there before this connection
     std::optional<std::pair<quint64, quint64>> m_file; // device and inode of the SQLite file opened
-    QString m_connectionString;
     ConnectionParams m_params;
     SqlDialect m_dialect = SqlDialect::Other;
     mutable QHash<QString, std::shared_ptr<const TableInfo>> m_tables;
-    std::shared_ptr<Worker> m_worker; // the thread of a server connection (kept by a waiting caller too)
+    std::shared_ptr<ServerThread> m_worker; // the thread of a server connection (kept by a waiting caller too)
     ::sqlite3 *m_sqlite = nullptr; // the handle of an SQLite connection
     struct WriteMark
     {
